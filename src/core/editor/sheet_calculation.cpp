@@ -95,8 +95,20 @@ std::int64_t UnitOfDecimals(int decimals) {
 
 // True when a value shown with this many decimals reads back as the same value.
 bool ShowsExactly(Fixed4 value, int decimals) {
-    const std::int64_t unit = UnitOfDecimals(decimals);
-    return value.raw % unit == 0;
+    // Asked of every figure of every line: each step a constant, which the compiler turns
+    // into a multiplication rather than a division.
+    switch (std::clamp(decimals, 0, 4)) {
+        case 0:
+            return value.raw % 10000 == 0;
+        case 1:
+            return value.raw % 1000 == 0;
+        case 2:
+            return value.raw % 100 == 0;
+        case 3:
+            return value.raw % 10 == 0;
+        default:
+            return true;
+    }
 }
 
 struct RunningSums {

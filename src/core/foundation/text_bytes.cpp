@@ -9,8 +9,6 @@ namespace {
 // Short strings hold at most 255 bytes; no routine here grows a text to 256 or more.
 constexpr std::size_t kShortStringLimit = 256;
 
-bool IsTrimmedByte(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
-
 // Byte class of the zero-based index, found by walking character by character from the
 // start: a lead byte swallows the byte after it.
 ByteKind ClassAt(std::string_view text, std::size_t index) {
@@ -82,12 +80,6 @@ void TrimRightInPlace(std::string& text) {
     std::size_t n = text.size();
     while (n > 0 && IsTrimmedByte(static_cast<unsigned char>(text[n - 1]))) --n;
     text.resize(n);
-}
-
-std::string_view TrimmedRightView(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && IsTrimmedByte(static_cast<unsigned char>(text[n - 1]))) --n;
-    return text.substr(0, n);
 }
 
 std::string_view TrimmedView(std::string_view text) {

@@ -33,13 +33,19 @@ void AppendPaddedRight(std::string& out, std::string_view text, int width);
 std::string PadLeftBytes(std::string_view text, int width);
 // Trimming removes blanks and control characters (bytes up to 0x20 and 0x7F); HasText is
 // true when trimming would leave something.
+inline bool IsTrimmedByte(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
 bool HasText(std::string_view text);
 void TrimRightInPlace(std::string& text);
 std::string Trimmed(std::string_view text);
 std::string TrimmedRight(std::string_view text);
 // The same trims as views into the text, for checks that need no copy.
 std::string_view TrimmedView(std::string_view text);
-std::string_view TrimmedRightView(std::string_view text);
+// Inline: every text of every record read passes here.
+inline std::string_view TrimmedRightView(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && IsTrimmedByte(static_cast<unsigned char>(text[n - 1]))) --n;
+    return text.substr(0, n);
+}
 // Cut to at most maxBytes without splitting a double-byte character (the cut applied when
 // a text is stored into a fixed-width field).
 std::string CutToBytes(std::string_view text, int maxBytes);

@@ -11,6 +11,8 @@ namespace quilto {
 
 namespace {
 
+using namespace line_record;
+
 // Header offsets.
 constexpr std::size_t kSignatureOffset = 0;
 constexpr std::size_t kSignatureCapacity = 12;
@@ -31,28 +33,6 @@ constexpr std::array<HeaderTextLayout, kHeaderTextCount> kHeaderTexts = {{
     {"MBiko8", 1060, 80}, {"MBiko9", 1141, 80}, {"MBiko10", 1222, 80},
 }};
 
-// Line record offsets.
-constexpr std::size_t kKindOffset = 0;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kDetailCountOffset = 4;
-constexpr std::size_t kCodeOffset = 6;
-constexpr std::size_t kCodeCapacity = 6;
-constexpr std::size_t kNumberTextOffset = 13;
-constexpr std::size_t kNumberTextCapacity = 4;
-constexpr std::size_t kNameOffset = 18;
-constexpr std::size_t kNameCapacity = 40;
-constexpr std::size_t kSpecOffset = 59;
-constexpr std::size_t kSpecCapacity = 40;
-constexpr std::size_t kUnitOffset = 100;
-constexpr std::size_t kUnitCapacity = 6;
-constexpr std::size_t kQuantityOffset = 112;
-constexpr std::size_t kUnitPriceOffset = 120;
-constexpr std::size_t kAmountOffset = 128;
-constexpr std::size_t kCostUnitPriceOffset = 136;
-constexpr std::size_t kCostOffset = 144;
-constexpr std::size_t kLabourRateOffset = 152;
-constexpr std::size_t kRemarksOffset = 160;
-constexpr std::size_t kRemarksCapacity = 30;
 // Where the first layout kept the 規格 text (a product's size or grade), and how much moves.
 constexpr std::size_t kOldSpecOffset = 69;
 constexpr std::size_t kOldSpecBytes = 30;
@@ -214,66 +194,6 @@ bool LineRecord::IsZero() const {
 void LineRecord::SetKind(int kind) { WriteI16(Writable(), kKindOffset, kind); }
 void LineRecord::SetNumber(int number) { WriteI16(Writable(), kNumberOffset, number); }
 void LineRecord::SetDetailCount(int count) { WriteI16(Writable(), kDetailCountOffset, count); }
-
-std::string_view LineRecord::CodeView() const {
-    return RecordReader(View()).TextView(kCodeOffset, kCodeCapacity);
-}
-void LineRecord::SetCode(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kCodeOffset, kCodeCapacity, text);
-}
-std::string_view LineRecord::NumberTextView() const {
-    return RecordReader(View()).TextView(kNumberTextOffset, kNumberTextCapacity);
-}
-void LineRecord::SetNumberText(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kNumberTextOffset, kNumberTextCapacity, text);
-}
-std::string_view LineRecord::NameView() const {
-    return RecordReader(View()).TextView(kNameOffset, kNameCapacity);
-}
-void LineRecord::SetName(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kNameOffset, kNameCapacity, text);
-}
-std::string_view LineRecord::SpecView() const {
-    return RecordReader(View()).TextView(kSpecOffset, kSpecCapacity);
-}
-void LineRecord::SetSpec(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kSpecOffset, kSpecCapacity, text);
-}
-std::string_view LineRecord::UnitView() const {
-    return RecordReader(View()).TextView(kUnitOffset, kUnitCapacity);
-}
-void LineRecord::SetUnit(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kUnitOffset, kUnitCapacity, text);
-}
-std::string_view LineRecord::RemarksView() const {
-    return RecordReader(View()).TextView(kRemarksOffset, kRemarksCapacity);
-}
-void LineRecord::SetRemarks(std::string_view text) {
-    RecordWriter(Writable()).ShortString(kRemarksOffset, kRemarksCapacity, text);
-}
-
-Fixed4 LineRecord::Quantity() const { return RecordReader(View()).Fixed(kQuantityOffset); }
-void LineRecord::SetQuantity(Fixed4 value) {
-    RecordWriter(Writable()).Fixed(kQuantityOffset, value);
-}
-Fixed4 LineRecord::UnitPrice() const { return RecordReader(View()).Fixed(kUnitPriceOffset); }
-void LineRecord::SetUnitPrice(Fixed4 value) {
-    RecordWriter(Writable()).Fixed(kUnitPriceOffset, value);
-}
-Fixed4 LineRecord::Amount() const { return RecordReader(View()).Fixed(kAmountOffset); }
-void LineRecord::SetAmount(Fixed4 value) { RecordWriter(Writable()).Fixed(kAmountOffset, value); }
-Fixed4 LineRecord::CostUnitPrice() const {
-    return RecordReader(View()).Fixed(kCostUnitPriceOffset);
-}
-void LineRecord::SetCostUnitPrice(Fixed4 value) {
-    RecordWriter(Writable()).Fixed(kCostUnitPriceOffset, value);
-}
-Fixed4 LineRecord::Cost() const { return RecordReader(View()).Fixed(kCostOffset); }
-void LineRecord::SetCost(Fixed4 value) { RecordWriter(Writable()).Fixed(kCostOffset, value); }
-Fixed4 LineRecord::LabourRate() const { return RecordReader(View()).Fixed(kLabourRateOffset); }
-void LineRecord::SetLabourRate(Fixed4 value) {
-    RecordWriter(Writable()).Fixed(kLabourRateOffset, value);
-}
 
 void LineRecord::MoveOldSpecification() {
     // The two ranges overlap; the target lies before the source, so a forward copy is safe.

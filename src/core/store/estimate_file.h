@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/foundation/binary_record.h"
 #include "core/foundation/fixed4.h"
 
 namespace quilto {
@@ -117,6 +118,32 @@ class EstimateHeader {
 
 EstimateSignature SignatureKindOf(std::string_view signature);
 
+// Where each field of a line record lies: offsets, and for a text its capacity in bytes
+// after its length byte.
+namespace line_record {
+inline constexpr std::size_t kKindOffset = 0;
+inline constexpr std::size_t kNumberOffset = 2;
+inline constexpr std::size_t kDetailCountOffset = 4;
+inline constexpr std::size_t kCodeOffset = 6;
+inline constexpr std::size_t kCodeCapacity = 6;
+inline constexpr std::size_t kNumberTextOffset = 13;
+inline constexpr std::size_t kNumberTextCapacity = 4;
+inline constexpr std::size_t kNameOffset = 18;
+inline constexpr std::size_t kNameCapacity = 40;
+inline constexpr std::size_t kSpecOffset = 59;
+inline constexpr std::size_t kSpecCapacity = 40;
+inline constexpr std::size_t kUnitOffset = 100;
+inline constexpr std::size_t kUnitCapacity = 6;
+inline constexpr std::size_t kQuantityOffset = 112;
+inline constexpr std::size_t kUnitPriceOffset = 120;
+inline constexpr std::size_t kAmountOffset = 128;
+inline constexpr std::size_t kCostUnitPriceOffset = 136;
+inline constexpr std::size_t kCostOffset = 144;
+inline constexpr std::size_t kLabourRateOffset = 152;
+inline constexpr std::size_t kRemarksOffset = 160;
+inline constexpr std::size_t kRemarksCapacity = 30;
+}  // namespace line_record
+
 // One 192-byte line record, kept whole: every byte, those no field names included, goes
 // back to the file as it came. The bytes live inside the object, so records stored side by
 // side are one block of memory exactly as the file holds them.
@@ -144,39 +171,67 @@ class LineRecord {
     void SetDetailCount(int count);
 
     // Texts are read with trailing blanks removed and written cut to their fields. The
-    // views look into the record and last until it is next written.
+    // views look into the record and last until it is next written. Every field of every
+    // line of a sheet is read and written on each calculation, so the accessors are inline.
     std::string Code() const { return std::string(CodeView()); }  // marker or product code
-    std::string_view CodeView() const;
-    void SetCode(std::string_view text);
+    std::string_view CodeView() const {
+        return Reader().TextView(line_record::kCodeOffset, line_record::kCodeCapacity);
+    }
+    void SetCode(std::string_view text) {
+        Writer().ShortString(line_record::kCodeOffset, line_record::kCodeCapacity, text);
+    }
     std::string NumberText() const { return std::string(NumberTextView()); }
-    std::string_view NumberTextView() const;
-    void SetNumberText(std::string_view text);
+    std::string_view NumberTextView() const {
+        return Reader().TextView(line_record::kNumberTextOffset, line_record::kNumberTextCapacity);
+    }
+    void SetNumberText(std::string_view text) {
+        Writer().ShortString(line_record::kNumberTextOffset, line_record::kNumberTextCapacity,
+                             text);
+    }
     std::string Name() const { return std::string(NameView()); }
-    std::string_view NameView() const;
-    void SetName(std::string_view text);
+    std::string_view NameView() const {
+        return Reader().TextView(line_record::kNameOffset, line_record::kNameCapacity);
+    }
+    void SetName(std::string_view text) {
+        Writer().ShortString(line_record::kNameOffset, line_record::kNameCapacity, text);
+    }
     std::string Spec() const { return std::string(SpecView()); }
-    std::string_view SpecView() const;
-    void SetSpec(std::string_view text);
+    std::string_view SpecView() const {
+        return Reader().TextView(line_record::kSpecOffset, line_record::kSpecCapacity);
+    }
+    void SetSpec(std::string_view text) {
+        Writer().ShortString(line_record::kSpecOffset, line_record::kSpecCapacity, text);
+    }
     std::string Unit() const { return std::string(UnitView()); }
-    std::string_view UnitView() const;
-    void SetUnit(std::string_view text);
+    std::string_view UnitView() const {
+        return Reader().TextView(line_record::kUnitOffset, line_record::kUnitCapacity);
+    }
+    void SetUnit(std::string_view text) {
+        Writer().ShortString(line_record::kUnitOffset, line_record::kUnitCapacity, text);
+    }
     std::string Remarks() const { return std::string(RemarksView()); }
-    std::string_view RemarksView() const;
-    void SetRemarks(std::string_view text);
+    std::string_view RemarksView() const {
+        return Reader().TextView(line_record::kRemarksOffset, line_record::kRemarksCapacity);
+    }
+    void SetRemarks(std::string_view text) {
+        Writer().ShortString(line_record::kRemarksOffset, line_record::kRemarksCapacity, text);
+    }
 
-    Fixed4 Quantity() const;
-    void SetQuantity(Fixed4 value);
-    Fixed4 UnitPrice() const;
-    void SetUnitPrice(Fixed4 value);
-    Fixed4 Amount() const;
-    void SetAmount(Fixed4 value);
+    Fixed4 Quantity() const { return Reader().Fixed(line_record::kQuantityOffset); }
+    void SetQuantity(Fixed4 value) { Writer().Fixed(line_record::kQuantityOffset, value); }
+    Fixed4 UnitPrice() const { return Reader().Fixed(line_record::kUnitPriceOffset); }
+    void SetUnitPrice(Fixed4 value) { Writer().Fixed(line_record::kUnitPriceOffset, value); }
+    Fixed4 Amount() const { return Reader().Fixed(line_record::kAmountOffset); }
+    void SetAmount(Fixed4 value) { Writer().Fixed(line_record::kAmountOffset, value); }
     // In breakdown records this field holds the line's cost.
-    Fixed4 CostUnitPrice() const;
-    void SetCostUnitPrice(Fixed4 value);
-    Fixed4 Cost() const;
-    void SetCost(Fixed4 value);
-    Fixed4 LabourRate() const;
-    void SetLabourRate(Fixed4 value);
+    Fixed4 CostUnitPrice() const { return Reader().Fixed(line_record::kCostUnitPriceOffset); }
+    void SetCostUnitPrice(Fixed4 value) {
+        Writer().Fixed(line_record::kCostUnitPriceOffset, value);
+    }
+    Fixed4 Cost() const { return Reader().Fixed(line_record::kCostOffset); }
+    void SetCost(Fixed4 value) { Writer().Fixed(line_record::kCostOffset, value); }
+    Fixed4 LabourRate() const { return Reader().Fixed(line_record::kLabourRateOffset); }
+    void SetLabourRate(Fixed4 value) { Writer().Fixed(line_record::kLabourRateOffset, value); }
     // Breakdown lines carry no labour rate of their own; their labour-rate field holds the
     // days the work type needs for the work and its preparation.
     Fixed4 WorkDays() const { return LabourRate(); }
@@ -196,6 +251,8 @@ class LineRecord {
   private:
     static constexpr std::size_t kCostClassOffset = 191;
     std::span<char> Writable() { return bytes_; }
+    RecordReader Reader() const { return RecordReader(View()); }
+    RecordWriter Writer() { return RecordWriter(Writable()); }
     // Little-endian, within the record by construction.
     int I16At(std::size_t offset) const {
         return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes_[offset]) |
