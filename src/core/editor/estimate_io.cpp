@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <set>
 
 #include "core/foundation/atomic_file.h"
@@ -375,9 +376,12 @@ EstimateResult SaveEstimate(EstimateDocument& document, Environment& environment
         return Fail(questions, kCreateError, EstimateResult::kNotEstimate);
     }
     BuildRecords(document);
-    const std::string bytes = SerializeEstimate(document.Header(), document.Stores());
     const bool existed = QFileInfo::exists(path);
-    if (!SaveFileAtomically(path, bytes)) {
+    const bool saved = SaveFileAtomically(
+        path, [&document](const std::function<bool(std::string_view piece)>& write) {
+            return WriteEstimate(document.Header(), document.Stores(), write);
+        });
+    if (!saved) {
         return Fail(questions, existed ? kWriteError : kCreateError, EstimateResult::kIoError);
     }
     return EstimateResult::kOk;

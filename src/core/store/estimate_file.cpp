@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "core/foundation/binary_record.h"
 #include "core/foundation/text_bytes.h"
@@ -319,6 +320,20 @@ void DetailStore::SetLine(int sheet, int line, const LineRecord& record) {
     MutableLine(sheet, line) = record;
 }
 
+void DetailStore::NumberLines(int sheet, int count) {
+    if (!Holds(sheet, count)) return;
+    const Sheet* contents = sheets_[static_cast<std::size_t>(sheet)].get();
+    for (int line = 1; line <= count; ++line) {
+        const LineRecord* held =
+            contents ? contents->lines[static_cast<std::size_t>(line)] : nullptr;
+        if (held && held->Kind() == sheet && held->Number() == line) continue;
+        LineRecord& record = MutableLine(sheet, line);
+        record.SetKind(sheet);
+        record.SetNumber(line);
+        contents = sheets_[static_cast<std::size_t>(sheet)].get();  // it may have moved
+    }
+}
+
 bool DetailStore::HasSheet(int sheet) const {
     return Holds(sheet, 0) && sheets_[static_cast<std::size_t>(sheet)] != nullptr;
 }
@@ -450,45 +465,104 @@ bool ParseEstimateFile(std::string_view file, EstimateHeader& header, EstimateSt
     return true;
 }
 
-std::string SerializeEstimate(EstimateHeader& header, EstimateStores& stores) {
-    header.SetSignature(kEstimateSignature);
-    const int n = std::max(1, LastSummaryLine(stores));
-    const int m = std::max(1, LastBreakdownLine(stores));
-    std::vector<int> counts(static_cast<std::size_t>(m) + 1, 0);
-    std::size_t records = static_cast<std::size_t>(n) + static_cast<std::size_t>(m);
-    for (int i = 1; i <= m; ++i) {
-        counts[static_cast<std::size_t>(i)] = DetailCount(stores, i);
-        records += static_cast<std::size_t>(counts[static_cast<std::size_t>(i)]);
-    }
+namespace {
 
-    std::string file;
-    file.reserve(kEstimateHeaderSize + records * kLineRecordSize);
-    file += header.Bytes();
-    for (int i = 1; i <= n; ++i) {
+// How many records of each part a file for the stores holds.
+struct FileShape {
+    int summaryLines = 1;          // n
+    int breakdownLines = 1;        // m
+    std::vector<int> detailCount;  // e, by breakdown line
+    std::size_t bytes = 0;         // the whole file's size
+};
+
+FileShape ShapeOf(const EstimateStores& stores) {
+    FileShape shape;
+    shape.summaryLines = std::max(1, LastSummaryLine(stores));
+    shape.breakdownLines = std::max(1, LastBreakdownLine(stores));
+    shape.detailCount.assign(static_cast<std::size_t>(shape.breakdownLines) + 1, 0);
+    std::size_t records = static_cast<std::size_t>(shape.summaryLines + shape.breakdownLines);
+    for (int i = 1; i <= shape.breakdownLines; ++i) {
+        const int e = DetailCount(stores, i);
+        shape.detailCount[static_cast<std::size_t>(i)] = e;
+        records += static_cast<std::size_t>(e);
+    }
+    shape.bytes = kEstimateHeaderSize + records * kLineRecordSize;
+    return shape;
+}
+
+// Hands the file's bytes to put in their order, setting the kind and number of every record
+// (and each breakdown line's detail count) on the way; stops when put returns false. A view
+// handed out stays good to the end: a record is set before it is handed out and never
+// after, and a sheet's lines are all set before the first of them is (setting one may give
+// the sheet new memory).
+template <typename Put>
+bool PutEstimate(EstimateHeader& header, EstimateStores& stores, const FileShape& shape,
+                 Put&& put) {
+    header.SetSignature(kEstimateSignature);
+    if (!put(std::string_view(header.Bytes()))) return false;
+    for (int i = 1; i <= shape.summaryLines; ++i) {
         LineRecord& r = stores.summary[static_cast<std::size_t>(i)];
         r.SetKind(kSummaryKind);
         r.SetNumber(i);
-        file += r.View();
+        if (!put(r.View())) return false;
     }
-    for (int i = 1; i <= m; ++i) {
+    for (int i = 1; i <= shape.breakdownLines; ++i) {
         LineRecord& r = stores.breakdown[static_cast<std::size_t>(i)];
-        const int e = counts[static_cast<std::size_t>(i)];
+        const int e = shape.detailCount[static_cast<std::size_t>(i)];
         r.SetKind(kBreakdownKind);
         r.SetNumber(i);
         r.SetDetailCount(e);
-        file += r.View();
-        for (int j = 1; j <= e; ++j) {
-            // Written only where they differ: saving leaves shared sheets shared.
-            const LineRecord& held = stores.details.Line(i, j);
-            if (held.Kind() != i || held.Number() != j || !stores.details.HasSheet(i)) {
-                LineRecord& d = stores.details.MutableLine(i, j);
-                d.SetKind(i);
-                d.SetNumber(j);
-            }
-            file += stores.details.Line(i, j).View();
-        }
+        stores.details.NumberLines(i, e);
+        if (!put(r.View())) return false;
+        for (int j = 1; j <= e; ++j)
+            if (!put(stores.details.Line(i, j).View())) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::string SerializeEstimate(EstimateHeader& header, EstimateStores& stores) {
+    const FileShape shape = ShapeOf(stores);
+    std::string file;
+    file.reserve(shape.bytes);
+    PutEstimate(header, stores, shape, [&file](std::string_view bytes) {
+        file += bytes;
+        return true;
+    });
     return file;
+}
+
+bool WriteEstimate(EstimateHeader& header, EstimateStores& stores,
+                   const std::function<bool(std::string_view piece)>& write) {
+    // Records that lie side by side in memory (a sheet's lines, the summary lines) go out as
+    // one run. A long run is handed on as it lies, without copying it; short ones are
+    // gathered into a piece small enough to stay in the cache until it is written.
+    constexpr std::size_t kDirect = 16 * 1024;
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::string piece;
+    std::string_view run;
+    const auto flush = [&]() {
+        if (piece.empty()) return true;
+        const bool written = write(piece);
+        piece.clear();
+        return written;
+    };
+    const auto emit = [&]() {
+        if (run.size() >= kDirect) return flush() && write(run);
+        piece += run;
+        return piece.size() < kPiece || flush();
+    };
+    const bool put = PutEstimate(header, stores, ShapeOf(stores), [&](std::string_view bytes) {
+        if (!run.empty() && run.data() + run.size() == bytes.data()) {
+            run = std::string_view(run.data(), run.size() + bytes.size());
+            return true;
+        }
+        const bool emitted = run.empty() || emit();
+        run = bytes;
+        return emitted;
+    });
+    return put && (run.empty() || emit()) && flush();
 }
 
 }  // namespace quilto

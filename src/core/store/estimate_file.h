@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -293,6 +294,9 @@ class DetailStore {
     // rewritten with what it already holds stays shared and keeps its stamp.
     void SetLine(int sheet, int line, const LineRecord& record);
     bool HasSheet(int sheet) const;
+    // Sets the kind and number of lines 1..count to the sheet and the line, as the file
+    // holds them, writing only where they differ: saving leaves shared sheets shared.
+    void NumberLines(int sheet, int count);
     // The last line of `sheet` (1 to kDetailLines) that `used` takes, 0 when none does.
     int LastLineWhere(int sheet, bool (*used)(const LineRecord&)) const;
     // Zeroes one line; a line that holds nothing is left alone.
@@ -376,5 +380,9 @@ int DetailCount(const EstimateStores& stores, int line);
 // least 1, e the detail count). As when saving, the kind and number of every written
 // record and each breakdown line's detail count are set in the stores too.
 std::string SerializeEstimate(EstimateHeader& header, EstimateStores& stores);
+// The same bytes handed to write in pieces as they are made, for a save that writes them
+// straight out; false as soon as write returns false.
+bool WriteEstimate(EstimateHeader& header, EstimateStores& stores,
+                   const std::function<bool(std::string_view piece)>& write);
 
 }  // namespace quilto

@@ -342,6 +342,40 @@ TEST(EstimateFile, RecordOrderAndCounts) {
     EXPECT_EQ(SerializeEstimate(h2, s2), file);
 }
 
+// A save hands the file on in pieces as it is made, long runs of records straight from the
+// store: together they are the file, also where numbering the lines has to give a shared
+// sheet memory of its own first; a piece that cannot be written ends the writing.
+TEST(EstimateFile, WrittenInPiecesThatMakeTheWholeFile) {
+    EstimateHeader header;
+    EstimateStores stores;
+    for (int sheet = 1; sheet <= 20; ++sheet) {  // some 1.1 MB
+        stores.breakdown[static_cast<std::size_t>(sheet)].SetName("b" + std::to_string(sheet));
+        for (int line = 1; line <= kDetailLines; ++line)
+            stores.details.MutableLine(sheet, line).SetName(std::to_string(sheet * 1000 + line));
+    }
+    EstimateStores forWhole = stores;
+    const std::string whole = SerializeEstimate(header, forWhole);
+    const EstimateStores kept = stores;  // holds every sheet as it was, unnumbered
+    std::vector<std::string> pieces;
+    ASSERT_TRUE(WriteEstimate(header, stores, [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    }));
+    EXPECT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(kept.details.Line(7, 5).Kind(), 0);
+    EXPECT_EQ(stores.details.Line(7, 5).Kind(), 7);
+
+    int calls = 0;
+    EXPECT_FALSE(WriteEstimate(header, stores, [&calls](std::string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(EstimateFile, BlankTextDoesNotMakeALineUsed) {
     EstimateStores stores;
     stores.summary[3].SetCode("  ");
