@@ -349,7 +349,7 @@ TEST(EstimateFile, WrittenInPiecesThatMakeTheWholeFile) {
     EstimateHeader header;
     EstimateStores stores;
     for (int sheet = 1; sheet <= 20; ++sheet) {  // some 1.1 MB
-        stores.breakdown[static_cast<std::size_t>(sheet)].SetName("b" + std::to_string(sheet));
+        stores.breakdown[static_cast<std::size_t>(sheet)].SetName(std::to_string(sheet));
         for (int line = 1; line <= kDetailLines; ++line)
             stores.details.MutableLine(sheet, line).SetName(std::to_string(sheet * 1000 + line));
     }
