@@ -261,6 +261,14 @@ class LineRecord {
     }
     std::array<char, kLineRecordSize> bytes_{};
 };
+// A detail line's place in the file (its kind and number, which a save sets and no grid
+// shows) taken from the record held into the one rebuilt from the grid or the calculation,
+// so that a line that comes back as it was compares equal and its sheet stays shared.
+inline void CarryFilePlace(const LineRecord& held, LineRecord& rebuilt) {
+    rebuilt.SetKind(held.Kind());
+    rebuilt.SetNumber(held.Number());
+}
+
 // Records are read from a file straight into arrays of them.
 static_assert(sizeof(LineRecord) == kLineRecordSize);
 static_assert(std::is_trivially_copyable_v<LineRecord>);

@@ -181,10 +181,13 @@ TEST(EstimateDocument, ASheetStoredBackUnchangedIsNotWritten) {
     detail.SetCell(1, 3, "line");
     detail.SetCell(2, 5, "m");
     doc.StoreDetailSheet();
+    // Numbered as a save numbers the lines, which the grid does not show.
+    doc.Stores().details.NumberLines(2, 2);
     const std::uint64_t stamp = store.SheetStamp(2);
     doc.LoadDetailSheet(2);
     doc.StoreDetailSheet();
     EXPECT_EQ(store.SheetStamp(2), stamp);
+    EXPECT_EQ(store.Line(2, 2).Number(), 2);
 
     doc.LoadDetailSheet(2);
     detail.SetCell(2, 3, "named");

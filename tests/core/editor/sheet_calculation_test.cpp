@@ -314,6 +314,7 @@ TEST(SheetCalculation, ACalculatedSheetInTheStoreIsNotWrittenAgain) {
     EXPECT_NE(store.SheetStamp(5), typed);
     EXPECT_EQ(store.Line(5, 1).Amount().raw, Fixed4::FromInt(3600).raw);
 
+    store.NumberLines(5, 2);  // as a save leaves them
     const std::uint64_t calculated = store.SheetStamp(5);
     const SheetTotals second = CalculateDetailRecords(store, 5, Settings());
     EXPECT_EQ(store.SheetStamp(5), calculated);
