@@ -352,11 +352,27 @@ EstimateResult LoadEstimateFrom(EstimateDocument& document, const QString& path)
     return EstimateResult::kOk;
 }
 
-std::string EstimateFileBytes(EstimateDocument document) {
+namespace {
+
+// The document as a save would write it, without running any calculation: the detail sheet
+// on screen stored and the records built from the grids.
+void MakeWritable(EstimateDocument& document) {
     document.SetCalculations(nullptr);
     document.StoreDetailSheet();
     BuildRecords(document);
+}
+
+}  // namespace
+
+std::string EstimateFileBytes(EstimateDocument document) {
+    MakeWritable(document);
     return SerializeEstimate(document.Header(), document.Stores());
+}
+
+bool WriteEstimateFileBytes(EstimateDocument document,
+                            const std::function<bool(std::string_view piece)>& write) {
+    MakeWritable(document);
+    return WriteEstimate(document.Header(), document.Stores(), write);
 }
 
 EstimateResult SaveEstimate(EstimateDocument& document, Environment& environment,

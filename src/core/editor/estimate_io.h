@@ -11,6 +11,7 @@
 // (a foreign signature) is never overwritten.
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,10 @@ void NewEstimate(EstimateDocument& document, const Environment& environment);
 // any calculation: the detail sheet on screen counts as stored. Safe to call on a copy in
 // another thread (the copy's calculation steps are taken out first).
 std::string EstimateFileBytes(EstimateDocument document);
+// The same bytes handed to write in pieces as they are made (see WriteEstimate), for a
+// snapshot written straight to its file; false as soon as write returns false.
+bool WriteEstimateFileBytes(EstimateDocument document,
+                            const std::function<bool(std::string_view piece)>& write);
 
 // Loads an estimate file from `path` (a recovery snapshot) as LoadEstimate loads the file
 // of MNo; the document keeps the number it has. 0, or -1 when the file cannot be read.

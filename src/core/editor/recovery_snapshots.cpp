@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <functional>
 
 #include "core/editor/estimate_io.h"
 #include "core/foundation/atomic_file.h"
@@ -267,9 +268,14 @@ bool SnapshotWriter::Write(Job job) {
     record.number = Trimmed(job.document->Text(HeaderText::MNo));
     record.newEstimate = ClaimsNewNumber(job.document->Entry()) && !job.document->NumberAssigned();
     record.savedAt = job.takenAt;
-    const std::string bytes = EstimateFileBytes(std::move(*job.document));
-    // The snapshot first, then its record: a record always names a whole snapshot.
-    return SaveFileAtomically(base_ + QStringLiteral(".dat"), bytes) &&
+    // The snapshot first, then its record: a record always names a whole snapshot. The file
+    // is written as it is made, without a second copy of the estimate in memory.
+    const bool written =
+        SaveFileAtomically(base_ + QStringLiteral(".dat"),
+                           [&job](const std::function<bool(std::string_view piece)>& write) {
+                               return WriteEstimateFileBytes(std::move(*job.document), write);
+                           });
+    return written &&
            SaveFileAtomically(base_ + QStringLiteral(".rec"), RecordText(record).toStdString());
 }
 
