@@ -140,8 +140,8 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
 
     TableDefinitions tables;
     TableDefinitionSession session(tables);
-    Require(session.Load(pattern) == 0);
-    Require(session.Save(pattern, *fields) == 0);
+    Require(session.Load(pattern) == TableFileResult::kOk);
+    Require(session.Save(pattern, *fields) == TableFileResult::kOk);
     const TableFieldTexts shown = session.Fields();
 
     // Every byte of the records that no field owns stays as the shipped files have it: zero
@@ -159,7 +159,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
 
     // What was written reads back as the editor shows it, and shows and saves the same.
     TableDefinitions again;
-    Require(again.Load(code) == 0);
+    Require(again.Load(code) == TableFileResult::kOk);
     Require(again == tables);
     Require(again.Fields() == shown);
     const std::optional<TableFieldTexts> resaved = TypedFieldTexts(ShownFieldTexts(shown));
