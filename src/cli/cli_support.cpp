@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/editor/editor_session.h"
 #include "core/foundation/cp932.h"
@@ -61,7 +62,7 @@ EnvironmentFileResult LoadEnvironment(Environment& environment) {
 }
 
 std::string JsonText(std::string_view cp932) {
-    if (auto utf8 = Cp932ToUtf8(cp932)) return *utf8;
+    if (auto utf8 = Cp932ToUtf8(cp932)) return std::move(*utf8);
     return Cp932ToQStringLossy(cp932).toStdString();
 }
 
