@@ -323,7 +323,6 @@ void EstimateDocument::StoreDetailSheet() {
         if (DetailRowWorthKeeping(detail_, line)) {
             // Lines that come back as they were are not written: the sheet stays shared.
             LineRecord r;
-            CarryFilePlace(stores_.details.Line(k, line), r);
             RowToRecord(detail_, line, SheetKind::Detail, r);
             stores_.details.SetLine(k, line, r);
         } else {

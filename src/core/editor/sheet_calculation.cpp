@@ -502,7 +502,6 @@ class DetailRows {
             }
             // Built apart first: the texts may look into the record it replaces.
             LineRecord r;
-            CarryFilePlace(store.Line(sheet, line), r);
             r.SetCode(row.code);
             r.SetNumberText(row.number);
             r.SetName(row.name);

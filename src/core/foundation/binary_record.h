@@ -19,6 +19,13 @@
 
 namespace quilto {
 
+namespace record_bounds {
+// Whether count bytes from offset lie inside a record of size bytes.
+inline bool Fits(std::size_t size, std::size_t offset, std::size_t count) {
+    return offset <= size && count <= size - offset;
+}
+}  // namespace record_bounds
+
 class RecordReader {
   public:
     explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
@@ -58,7 +65,7 @@ class RecordReader {
 
   private:
     bool Fits(std::size_t offset, std::size_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
+        return record_bounds::Fits(bytes_.size(), offset, count);
     }
     std::string_view ShortStringView(std::size_t offset, std::size_t capacity) const {
         if (offset >= bytes_.size()) return {};
@@ -111,7 +118,7 @@ class RecordWriter {
 
   private:
     bool Fits(std::size_t offset, std::size_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
+        return record_bounds::Fits(bytes_.size(), offset, count);
     }
 
     std::span<char> bytes_;

@@ -316,8 +316,18 @@ LineRecord& DetailStore::MutableLine(int sheet, int line) {
 
 void DetailStore::SetLine(int sheet, int line, const LineRecord& record) {
     if (!Holds(sheet, line)) return;
-    if (HasSheet(sheet) && Line(sheet, line).View() == record.View()) return;
-    MutableLine(sheet, line) = record;
+    // The kind and number (the first bytes) are the line's place in the file, which a save
+    // sets; a line rebuilt from a grid or a calculation does not know them.
+    constexpr std::size_t kPlaceBytes = kDetailCountOffset;
+    const LineRecord& held = Line(sheet, line);
+    if (HasSheet(sheet) && held.View().substr(kPlaceBytes) == record.View().substr(kPlaceBytes))
+        return;
+    const int kind = held.Kind();
+    const int number = held.Number();
+    LineRecord& target = MutableLine(sheet, line);
+    target = record;
+    target.SetKind(kind);
+    target.SetNumber(number);
 }
 
 void DetailStore::NumberLines(int sheet, int count) {

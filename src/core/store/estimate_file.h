@@ -261,14 +261,6 @@ class LineRecord {
     }
     std::array<char, kLineRecordSize> bytes_{};
 };
-// A detail line's place in the file (its kind and number, which a save sets and no grid
-// shows) taken from the record held into the one rebuilt from the grid or the calculation,
-// so that a line that comes back as it was compares equal and its sheet stays shared.
-inline void CarryFilePlace(const LineRecord& held, LineRecord& rebuilt) {
-    rebuilt.SetKind(held.Kind());
-    rebuilt.SetNumber(held.Number());
-}
-
 // Records are read from a file straight into arrays of them.
 static_assert(sizeof(LineRecord) == kLineRecordSize);
 static_assert(std::is_trivially_copyable_v<LineRecord>);
@@ -299,7 +291,9 @@ class DetailStore {
     // Hands out a record to write into (the sheet becomes the store's own first).
     LineRecord& MutableLine(int sheet, int line);
     // Writes `record` as the line only where it differs from what the line holds: a sheet
-    // rewritten with what it already holds stays shared and keeps its stamp.
+    // rewritten with what it already holds stays shared and keeps its stamp. The line keeps
+    // the kind and number it holds (its place in the file, which a save sets and NumberLines
+    // below), whatever `record` has there.
     void SetLine(int sheet, int line, const LineRecord& record);
     bool HasSheet(int sheet) const;
     // Sets the kind and number of lines 1..count to the sheet and the line, as the file

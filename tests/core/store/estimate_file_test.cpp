@@ -478,12 +478,22 @@ TEST(DetailStore, OnlyWritesThatChangeALineCount) {
     store.ClearLine(7, 3);
     EXPECT_EQ(store.SheetStamp(7), stamp);
     EXPECT_EQ(store.Share(7), before);
+    // A line rebuilt without the place a save gave it is the same line, and keeps it.
+    store.NumberLines(7, 1);
+    const std::uint64_t numbered = store.SheetStamp(7);
+    LineRecord rebuilt;
+    rebuilt.SetName("seven");
+    store.SetLine(7, 1, rebuilt);
+    EXPECT_EQ(store.SheetStamp(7), numbered);
+    EXPECT_EQ(store.Line(7, 1).Number(), 1);
 
     LineRecord other = store.Line(7, 1);
     other.SetQuantity(Fixed4::FromInt(2));
+    other.SetKind(0);
     store.SetLine(7, 1, other);
     EXPECT_NE(store.SheetStamp(7), stamp);
     EXPECT_EQ(store.Line(7, 1).Quantity().raw, Fixed4::FromInt(2).raw);
+    EXPECT_EQ(store.Line(7, 1).Kind(), 7);
     DetailStore kept;
     kept.Restore(7, before);
     EXPECT_EQ(kept.Line(7, 1).Quantity().raw, 0);
